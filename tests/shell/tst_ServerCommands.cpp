@@ -1,0 +1,215 @@
+// The program as a process, on a collection shared on a PostgreSQL server: choosing the server
+// and remembering it, and moving collections in and out with --importer and --exporter.
+#include "JetWriter.h"
+#include "TestSupport.h"
+
+#include "platform/FolderLock.h"
+#include "store/StoreError.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSet>
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The user's settings and data stay in the test's folder.
+QProcessEnvironment Environment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir::current().filePath("config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir::current().filePath("data"));
+    return environment;
+}
+
+void Start(QProcess& process, const QStringList& arguments) {
+    process.setProcessEnvironment(Environment());
+    process.start(BuiltProgram(PIVANES_PROGRAM), arguments);
+    QVERIFY(process.waitForStarted());
+}
+
+Run Finished(QProcess& process) {
+    Run run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+Run RunProgram(const QStringList& arguments) {
+    QProcess process;
+    Start(process, arguments);
+    return Finished(process);
+}
+
+QString Settings() {
+    QFile file(QStringLiteral("config/pivanes/pivanes.conf"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QList<Card> Titled(const QString& mark, const QList<qint32>& numbers) {
+    QList<Card> cards;
+    for (const qint32 numero : numbers)
+        cards.append({numero, "WIN", QStringLiteral("%1 %2").arg(mark).arg(numero), "texte"});
+    return cards;
+}
+
+// The numbers under which the cards titled "MARK …" are stored.
+QList<qint64> NumbersOf(const QList<Card>& stored, const QString& mark) {
+    QList<qint64> numbers;
+    for (const Card& card : stored)
+        if (card.Titre.startsWith(mark + QLatin1Char(' ')))
+            numbers << card.Numero;
+    return numbers;
+}
+
+bool Contiguous(const QList<qint64>& numbers) {
+    return numbers.isEmpty() || numbers.last() - numbers.first() == numbers.size() - 1;
+}
+
+} // namespace
+
+class TestServerCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startingOnAServer_data();
+    void startingOnAServer();
+    void twoImportsAtOnceNeverMix();
+    void exportWritesANewFileOnly();
+    void aJetFileIsImportedIntoTheDataFolder();
+};
+
+void TestServerCommands::startingOnAServer_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("remembered"); // in the settings before the start
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("saying");
+    QTest::addColumn<bool>("withReason"); // libpq's own text after "Raison :"
+    QTest::addColumn<QString>("rememberedAfter");
+    const QString down = QStringLiteral("host=/nonexistent dbname=pivanes");
+    QTest::newRow("a password in the connection")
+        << QStringList{"--serveur", "postgresql://equipe:secret@serveur/pivanes"} << QString() << 2
+        << "mettez-le dans ~/.pgpass" << false << QString();
+    QTest::newRow("a server that does not answer is remembered all the same")
+        << QStringList{"--serveur", down} << QString() << 1
+        << "Pivanes n'a pas pu se connecter au serveur PostgreSQL « " + down + " »" << true << down;
+    QTest::newRow("the remembered server at the next start")
+        << QStringList{} << down << 1 << "« " + down + " »" << true << down;
+    QTest::newRow("a remembered password is refused")
+        << QStringList{} << "postgresql://equipe:secret@serveur/pivanes" << 1
+        << "« pivanes --local » revient à la collection du dossier de données" << false
+        << "postgresql://equipe:secret@serveur/pivanes";
+    // The folder is held by the test: the program ends after reading its choice.
+    QTest::newRow("--local forgets it") << QStringList{"--local", "dossier"} << down << 1
+                                        << "Pivanes est déjà ouvert" << false << QString();
+}
+
+void TestServerCommands::startingOnAServer() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, remembered);
+    QFETCH(int, exitCode);
+    QFETCH(QString, saying);
+    QFETCH(bool, withReason);
+    QFETCH(QString, rememberedAfter);
+    ProgramFixture fixture;
+    QDir().mkpath("config/pivanes");
+    QDir().mkdir("dossier");
+    if (!remembered.isEmpty())
+        WriteBytes("config/pivanes/pivanes.conf", "serveur=" + remembered.toUtf8() + "\n");
+    FolderLock held(fixture.Path("dossier"));
+    QCOMPARE(held.Take(), FolderLock::Outcome::Taken);
+
+    QElapsedTimer timer;
+    timer.start();
+    const Run run = RunProgram(arguments);
+    QVERIFY2(timer.elapsed() < 12000, "the program never waits beyond the connect timeout");
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(saying), qPrintable(run.err));
+    QCOMPARE(run.err.contains("\nRaison : "), withReason);
+    QCOMPARE(Settings().contains("serveur=" + rememberedAfter + "\n"), !rememberedAfter.isEmpty());
+}
+
+// Each import is whole: its cards keep their numbers (into the empty collection) or take a run
+// of their own after the highest; none is lost and no number is given twice.
+void TestServerCommands::twoImportsAtOnceNeverMix() {
+    ProgramFixture fixture;
+    const QString server = FreshServerDatabase();
+    QList<qint32> many(400);
+    std::iota(many.begin(), many.end(), 1);
+    WriteCollection(Titled("PETITE", {2, 5, 9}), "petite.mdb");
+    WriteCollection(Titled("GRANDE", many), "grande.mdb");
+    QProcess first;
+    QProcess second;
+    Start(first, {"--serveur", server, "--importer", "petite.mdb"});
+    Start(second, {"--serveur", server, "--importer", "grande.mdb"});
+    const Run runs[] = {Finished(first), Finished(second)};
+    int kept = 0;
+    for (const Run& run : runs) {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        kept += run.out.contains("avec leurs numéros") ? 1 : 0;
+    }
+    QCOMPARE(kept, 1);
+
+    const QList<Card> stored = StoredCards(*Collection::Open(CollectionPlace::Server(server)));
+    QCOMPARE(stored.size(), 403);
+    const QList<qint64> small = NumbersOf(stored, "PETITE");
+    const QList<qint64> large = NumbersOf(stored, "GRANDE");
+    QCOMPARE(small.size(), 3);
+    QCOMPARE(large.size(), 400);
+    QVERIFY(small == QList<qint64>({2, 5, 9})
+                ? large.first() == 10 && Contiguous(large)
+                : large.first() == 1 && small.first() == 401 && Contiguous(small));
+}
+
+void TestServerCommands::exportWritesANewFileOnly() {
+    ProgramFixture fixture;
+    const QList<Card> cards = {{2, "MAT", "DEUX \\ 'SQL' 100%", "a\r\nb"}, {7, "WIN", "SEPT", ""}};
+    const std::unique_ptr<Collection> collection = FreshCollection("postgres", cards);
+    const QString server = collection->Place().name;
+
+    const Run exported = RunProgram({"--serveur", server, "--exporter", "sortie.mdb"});
+    QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+    QVERIFY2(exported.out.contains("2 fiche(s)"), qPrintable(exported.out));
+    QCOMPARE(StoredCards("sortie.mdb"), cards);
+
+    const QByteArray before = FileBytes("sortie.mdb");
+    const Run again = RunProgram({"--serveur", server, "--exporter", "sortie.mdb"});
+    QCOMPARE(again.exitCode, 1);
+    QVERIFY2(again.err.contains("existe déjà"), qPrintable(again.err));
+    QCOMPARE(FileBytes("sortie.mdb"), before);
+    QCOMPARE(RunProgram({"--serveur", server, "--exporter", "sortie.csv"}).exitCode, 1);
+}
+
+// Without --serveur the data folder's collection takes the cards; the Jet file is only read.
+void TestServerCommands::aJetFileIsImportedIntoTheDataFolder() {
+    ProgramFixture fixture;
+    JetWriter jet(JetWriter::Version::Jet4);
+    jet.Add({3, QString("WIN"), QString("ANCIENNE"), QString("vieux texte")});
+    jet.Add({4, QString("MAT"), std::nullopt, QString("sans titre")});
+    jet.Write("ancienne.mdb");
+    const QByteArray original = FileBytes("ancienne.mdb");
+    QDir().mkdir("dossier");
+
+    const Run run = RunProgram({"--importer", "ancienne.mdb", "dossier"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(StoredCards("dossier/Pivane.mdb"),
+             (QList<Card>{{3, "WIN", "ANCIENNE", "vieux texte"}, {4, "MAT", "", "sans titre"}}));
+    QCOMPARE(FileBytes("ancienne.mdb"), original);
+}
+
+PIVANES_TEST_MAIN(TestServerCommands)
+#include "tst_ServerCommands.moc"
