@@ -57,9 +57,15 @@ Run RunProgram(const QStringList& arguments,
     return Finished(process);
 }
 
-QString Settings() {
+// The server that the settings remember; empty for none.
+QString RememberedServer() {
     QFile file(QStringLiteral("config/pivanes/pivanes.conf"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("serveur=")))
+            return line.mid(8);
+    return {};
 }
 
 QList<Card> Titled(const QString& mark, const QList<qint32>& numbers) {
@@ -105,22 +111,29 @@ void TestServerCommands::startingOnAServer_data() {
     QTest::addColumn<QString>("saying");
     QTest::addColumn<bool>("withReason"); // libpq's own text after "Raison :"
     QTest::addColumn<QString>("rememberedAfter");
+    QTest::addColumn<QString>("told"); // on the standard output
     const QString down = QStringLiteral("host=/nonexistent dbname=pivanes");
     QTest::newRow("a password in the connection")
         << QStringList{"--serveur", "postgresql://equipe:secret@serveur/pivanes"} << QString() << 2
-        << "mettez-le dans ~/.pgpass" << false << QString();
-    QTest::newRow("a server that does not answer is remembered all the same")
+        << "mettez-le dans ~/.pgpass" << false << QString() << QString();
+    // Without a screen no one can choose another collection: the program ends.
+    QTest::newRow("a server that does not answer is not remembered")
         << QStringList{"--serveur", down} << QString() << 1
-        << "Pivanes n'a pas pu se connecter au serveur PostgreSQL « " + down + " »" << true << down;
+        << "Pivanes n'a pas pu se connecter au serveur PostgreSQL « " + down + " »" << true
+        << QString() << QString();
     QTest::newRow("the remembered server at the next start")
-        << QStringList{} << down << 1 << "« " + down + " »" << true << down;
+        << QStringList{} << down << 1 << "« " + down + " »" << true << down << QString();
     QTest::newRow("a remembered password is refused")
         << QStringList{} << "postgresql://equipe:secret@serveur/pivanes" << 1
         << "« pivanes --local » revient à la collection du dossier de données" << false
-        << "postgresql://equipe:secret@serveur/pivanes";
+        << "postgresql://equipe:secret@serveur/pivanes" << QString();
     // The folder is held by the test: the program ends after reading its choice.
-    QTest::newRow("--local forgets it") << QStringList{"--local", "dossier"} << down << 1
-                                        << "Pivanes est déjà ouvert" << false << QString();
+    QTest::newRow("--local forgets it")
+        << QStringList{"--local", "dossier"} << down << 1
+        << "Pivanes est déjà ouvert sur le dossier" << false << QString()
+        << "Le serveur « " + down +
+               " » est oublié : Pivanes s'ouvre désormais sur la collection "
+               "du dossier de données.";
 }
 
 void TestServerCommands::startingOnAServer() {
@@ -130,6 +143,7 @@ void TestServerCommands::startingOnAServer() {
     QFETCH(QString, saying);
     QFETCH(bool, withReason);
     QFETCH(QString, rememberedAfter);
+    QFETCH(QString, told);
     ProgramFixture fixture;
     QDir().mkpath("config/pivanes");
     QDir().mkdir("dossier");
@@ -145,7 +159,9 @@ void TestServerCommands::startingOnAServer() {
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(saying), qPrintable(run.err));
     QCOMPARE(run.err.contains("\nRaison : "), withReason);
-    QCOMPARE(Settings().contains("serveur=" + rememberedAfter + "\n"), !rememberedAfter.isEmpty());
+    QVERIFY2(run.out.contains(told), qPrintable(run.out));
+    QVERIFY(!run.err.contains("Rien n'a été modifié") || told.isEmpty());
+    QCOMPARE(RememberedServer(), rememberedAfter);
 }
 
 // Each import is whole: its cards keep their numbers (into the empty collection) or take a run
